@@ -19,6 +19,7 @@
 #include "exchange/merge.h"
 #include "store/data_file_key.h"
 #include "store/diary_data_file.h"
+#include "store/rescue.h"
 
 namespace tl::bench {
 namespace {
@@ -133,6 +134,36 @@ int Run(const std::string& data, const fs::path& scratch) {
     const std::string freshFolder = Fresh(scratch / "default");
     const std::string opt = copyOf(scratch / "opt" / exchange::kDataFileName);
     Measure("optimisation", [&] { return app::OptimiseDataFile(opt, freshFolder, ui); });
+    {
+        // The same file with 10 units damaged, spread over it, rescued
+        // beside a fresh copy (target: under twice the optimisation).
+        const std::string damaged = copyOf(scratch / "rescue" / exchange::kDataFileName);
+        const std::uint64_t units = fs::file_size(damaged) / store::kUnitSize;
+        {
+            std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+            std::uint64_t x = 88172645463325252ull;
+            for (int i = 1; i <= 10; ++i) {
+                std::string noise(store::kUnitSize, '\0');
+                for (char& c : noise) {
+                    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                    c = static_cast<char>(x);
+                }
+                f.seekp(static_cast<std::streamoff>(units * i / 11 * store::kUnitSize));
+                f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+            }
+        }
+        const std::string out = (scratch / "rescue" / "rescued.dat").string();
+        store::RescueResult rescued;
+        Measure("rescue, 10 damaged units", [&] {
+            rescued = store::Rescue({damaged, out}, ui);
+            return rescued.status;
+        });
+        std::uint64_t kept = 0;
+        for (std::uint64_t k : rescued.kept) kept += k;
+        std::printf("%-34s %llu records kept, %zu dates lost something, %llu units skipped\n", "",
+                    static_cast<unsigned long long>(kept), rescued.lostDates.size(),
+                    static_cast<unsigned long long>(rescued.damagedUnits));
+    }
     const std::string comp = copyOf(scratch / "comp" / exchange::kDataFileName);
     Measure("bulk compression", [&] { return app::CompressAllAttachments(comp, freshFolder, ui); });
     const std::string dest = Fresh(scratch / "copy");

@@ -79,6 +79,13 @@ LocateResult DataLocation::LocateDataFile() {
     return LocateResult::Ready;
 }
 
+bool DataLocation::RescueInPlace() {
+    const store::RescueResult r = store::Rescue({m_dataPath, ""}, m_ui);
+    if (r.status != 1) return false;
+    m_ui.inform(store::RescueReport(r));
+    return true;
+}
+
 LocateResult DataLocation::offerOtherLocation(res::Msg question) {
     if (!m_ui.askYesNo(res::Text(question))) return LocateResult::Stop;
     return RunDataFileSettings(SettingsMode::StartUp) ? LocateResult::Retry : LocateResult::Stop;
@@ -103,16 +110,14 @@ LocateResult DataLocation::OpenOrCreateDataFile() {
         // the open, never a growth that would cut them.
         if (opened == store::OpenResult::Opened &&
             m_file.BytesPastTotal() == store::PastTotal::Records &&
-            m_ui.askYesNo(res::Text(res::Msg::RecordsPastEnd))) {
-            const store::RescueResult r = store::Rescue({m_dataPath, ""}, m_ui);
-            if (r.status == 1) {
-                m_ui.inform(
-                    res::FormatText(res::Msg::RescueDone, {r.rescuedPath, r.damagedKeptPath}));
-                return LocateResult::Retry;
-            }
-        }
+            m_ui.askYesNo(res::Text(res::Msg::RecordsPastEnd)) && RescueInPlace())
+            return LocateResult::Retry;
         m_ui.warn(res::Msg::DiaryDataIncorrect);
+        // Three ways on: the backup, the rescue of what still reads, or
+        // another location.
         if (OfferRestore()) return LocateResult::Retry;
+        if (m_ui.askYesNo(res::Text(res::Msg::AskRescue)) && RescueInPlace())
+            return LocateResult::Retry;
         return offerOtherLocation(res::Msg::ChangeLocation);
     }
     // At the default location a missing file is the first start: no question.

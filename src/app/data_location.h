@@ -68,6 +68,9 @@ private:
     // Asks whether to change the location and runs the dialog on Yes.
     LocateResult offerOtherLocation(res::Msg question);
     LocateResult readyFile();
+    // Rescues the data file in its place and tells where the files are;
+    // true when the rescued file is there.
+    bool RescueInPlace();
 
     AppSettings& m_settings;
     store::CDiaryDataFile& m_file;

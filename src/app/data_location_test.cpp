@@ -189,18 +189,62 @@ TEST_F(DataLocationTest, DamagedFileWithoutBackupAsksForAnotherLocation) {
     makeDataFile(data);
     damage(data);
     ui.answer(Answer::No);
+    ui.answer(Answer::No);
     EXPECT_EQ(startup.StartDiaryData(), 0);
-    EXPECT_EQ(asked(), std::vector<std::string>{"Do you want to change location of diary data?"});
+    EXPECT_EQ(asked(), (std::vector<std::string>{std::string(res::Text(res::Msg::AskRescue)),
+                                                 "Do you want to change location of diary data?"}));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(Read(data), std::string(128, 'x'));
+}
+
+TEST_F(DataLocationTest, DamagedFileMayBeRescuedAtStartUp) {
+    makeDataFile(data);
+    std::uint32_t damagedUnit = 0;
+    {
+        store::CDiaryDataFile f;
+        f.SetPath(data);
+        f.SetKey(store::DeriveDataFileKey());
+        ASSERT_EQ(f.Open(false), store::OpenResult::Opened);
+        ASSERT_EQ(f.SaveEntry({2024, 3, 4}, u"first", u"", u"before"), 1);
+        damagedUnit = f.TotalUnits();
+        ASSERT_EQ(f.SaveEntry({2024, 3, 5}, u"second", u"", u"damaged"), 1);
+        ASSERT_EQ(f.SaveEntry({2024, 3, 6}, u"third", u"", u"after"), 1);
+    }
+    {
+        std::fstream io(data, std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(std::streamoff{damagedUnit} * store::kUnitSize);
+        io.write(std::string(store::kUnitSize, '\0').data(), store::kUnitSize);
+    }
+    const std::string damaged = Read(data);
+    ui.answer(Answer::Yes);  // the rescue; there is no backup to restore
+    ASSERT_EQ(startup.StartDiaryData(), 1);
+    EXPECT_EQ(asked(), std::vector<std::string>{std::string(res::Text(res::Msg::AskRescue))});
+    store::EntryHeader h;
+    ASSERT_NE(file.ReadEntryHeader({2024, 3, 4}, &h), 0u);
+    EXPECT_EQ(h.title, u"first");
+    ASSERT_NE(file.ReadEntryHeader({2024, 3, 6}, &h), 0u);
+    EXPECT_EQ(h.title, u"third");
+    ASSERT_FALSE(ui.informations().empty());
+    // Its header is gone with the unit; its text is kept as an untitled entry.
+    std::u16string text;
+    ASSERT_NE(file.ReadEntryText({2024, 3, 5}, text), 0u);
+    EXPECT_EQ(text, u"damaged");
+    ASSERT_EQ(ui.informations().size(), 1u);
+    EXPECT_NE(ui.informations().front().find(".damaged-"), std::string::npos);
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("Mrlwbk31.dat.damaged-", 0) == 0)
+            kept += Read(e.path().string()) == damaged;
+    EXPECT_EQ(kept, 1);
 }
 
 TEST_F(DataLocationTest, DecliningTheRestoreKeepsTheDamagedFile) {
     makeDataFile(data);
     ASSERT_TRUE(fs::copy_file(data, backup));
     damage(data);
-    ui.answer(Answer::No);
-    ui.answer(Answer::No);
+    ui.answer(Answer::No);  // the restore
+    ui.answer(Answer::No);  // the rescue
+    ui.answer(Answer::No);  // another location
     EXPECT_EQ(startup.StartDiaryData(), 0);
     EXPECT_EQ(Read(data), std::string(128, 'x'));
 }

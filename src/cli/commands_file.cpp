@@ -159,19 +159,13 @@ int PrintRescue(Context& ctx, const store::RescueResult& r) {
         std::cout << o.dump(2) << '\n';
         return kExitOk;
     }
-    std::cout << res::FormatText(res::Msg::RescueDone, {r.rescuedPath, r.damagedKeptPath})
-              << "\nkept:\n";
+    std::cout << store::RescueReport(r) << "\nkept:\n";
     for (int k = 1; k < store::kCountedKinds; ++k) {
         std::string name = kKindNames[k];
         name.resize(16, ' ');
         std::cout << "  " << name << r.kept[k] << '\n';
     }
     std::cout << "damaged units: " << r.damagedUnits << '\n';
-    if (!r.lostDates.empty()) {
-        std::cout << "dates that lost something:";
-        for (const store::Date& d : r.lostDates) std::cout << ' ' << store::DateText(d);
-        std::cout << '\n';
-    }
     return kExitOk;
 }
 

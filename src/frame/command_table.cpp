@@ -31,6 +31,7 @@ std::vector<Popup> buildMenu(MenuKind kind) {
                              {entry ? "Op&timisation..." : "&Optimisation...", Cmd::Optimise},
                              {"Compre&ss attached files...", Cmd::CompressAttachments},
                              {"Import old &version data...", Cmd::ImportOldVersion},
+                             {"Resc&ue damaged diary...", Cmd::RescueDiary},
                              kSeparator,
                              {"Change pass&word...", Cmd::ChangePassword},
                              {"Mana&gement attach files...", Cmd::ManageAttachments},

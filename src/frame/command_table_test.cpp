@@ -37,6 +37,7 @@ TEST(MenuTest, EntryMenuFileHasEveryItemInOrder) {
                                        Cmd::Optimise,
                                        Cmd::CompressAttachments,
                                        Cmd::ImportOldVersion,
+                                       Cmd::RescueDiary,
                                        Cmd{},
                                        Cmd::ChangePassword,
                                        Cmd::ManageAttachments,

@@ -22,6 +22,7 @@
 #include "operation_scope.h"
 #include "password_dlg.h"
 #include "store/diary_data_file.h"
+#include "store/rescue.h"
 #include "widgets/wait_cursor.h"
 
 namespace tl::frame {
@@ -41,6 +42,7 @@ constexpr Cmd kExchangeCommands[] = {
     Cmd::ManageAttachments,
     Cmd::ImportOldVersion,
     Cmd::MergeConflicts,
+    Cmd::RescueDiary,
 };
 
 exchange::PasswordPrompt PasswordPromptIn(QWidget* window) {
@@ -132,6 +134,9 @@ bool CExchangeCommands::isEnabled(Cmd cmd) const {
         case Cmd::ImportOldVersion:
         case Cmd::MergeConflicts:
             return !m_context.dataFile->IsReadOnly();
+        case Cmd::RescueDiary:
+            // Also when the damaged file could not be opened.
+            return !m_context.dataFile->Path().empty() && !m_context.dataFile->IsReadOnly();
         default:
             return true;
     }
@@ -166,6 +171,9 @@ void CExchangeCommands::run(Cmd cmd) {
             break;
         case Cmd::MergeConflicts:
             (void)mergeConflictCopies();
+            break;
+        case Cmd::RescueDiary:
+            rescue();
             break;
         default:
             break;
@@ -328,6 +336,26 @@ int CExchangeCommands::manageAttachments() {
     }
     entries.reopen();
     return 1;
+}
+
+int CExchangeCommands::rescue() {
+    store::CDiaryDataFile& file = *m_context.dataFile;
+    if (!ui().askYesNo(res::Text(res::Msg::AskRescue))) return 2;
+    EntriesAside entries(*m_context.documents, true);
+    if (!entries.saved()) return 0;
+    if (m_context.putNotesAway) m_context.putNotesAway();
+    file.Close();
+    store::RescueResult r;
+    {
+        const Running running;
+        r = store::Rescue({file.Path(), ""}, ui());
+    }
+    if (file.Open(false) == store::OpenResult::Opened) (void)file.Validate();
+    if (r.status == 1) ui().inform(store::RescueReport(r));
+    if (m_context.loadNotes) m_context.loadNotes();
+    emit dataFileChanged();
+    entries.reopen();
+    return r.status;
 }
 
 std::string CExchangeCommands::freshFolder() const {

@@ -61,6 +61,8 @@ public:
     int mergeData(const std::string& folder, bool emptyAfter);
     int copyData(const std::string& folder);
     int optimise(bool compress);
+    // Rescues the data file in place and opens the rescued one.
+    int rescue();
     // "Management attached files": the open entries saved and closed, the
     // dialog, and the data file compacted after a deletion. 1 shown, 0 not.
     int manageAttachments();

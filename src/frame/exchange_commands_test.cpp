@@ -512,6 +512,25 @@ TEST_F(ExchangeCommandsTest, OptimisationByKeyAsksAndKeepsTheEntries) {
     EXPECT_EQ(exchange::testing::Take(*own), before);
 }
 
+TEST_F(ExchangeCommandsTest, RescueFromTheMenuKeepsTheDamagedFileAndReopensTheRescuedOne) {
+    auto own = exchange::testing::NewDiary(folder("own") / "Mrlwbk31.dat", ui);
+    fillSample(*own);
+    const Snapshot before = exchange::testing::Take(*own);
+    auto frame = frameOn(*own);
+    ASSERT_TRUE(frame->isCommandEnabled(Cmd::RescueDiary));
+    ui.answer(res::Answer::Yes);
+    ASSERT_TRUE(frame->runCommand(Cmd::RescueDiary));
+    EXPECT_EQ(ui.events().front().text, text(res::Msg::AskRescue));
+    ASSERT_TRUE(own->IsOpen());
+    EXPECT_EQ(exchange::testing::Take(*own), before);
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir / "own"))
+        kept += e.path().filename().string().rfind("Mrlwbk31.dat.damaged-", 0) == 0;
+    EXPECT_EQ(kept, 1);
+    ASSERT_FALSE(ui.informations().empty());
+    EXPECT_NE(ui.informations().back().find("rescued"), std::string::npos);
+}
+
 // The attachment manager from the File menu: the open entries are saved
 // and closed before it shows; closing it after a deletion compacts the
 // data file without a question, closing it without one leaves the file.

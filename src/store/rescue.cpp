@@ -91,6 +91,16 @@ bool Wins(const Version& candidate, const std::optional<Version>& chosen) {
 
 }  // namespace
 
+std::string RescueReport(const RescueResult& result) {
+    std::string text =
+        res::FormatText(res::Msg::RescueDone, {result.rescuedPath, result.damagedKeptPath});
+    if (!result.lostDates.empty()) {
+        text += "\n" + std::string(res::Text(res::Msg::RescueLostDates));
+        for (const Date& d : result.lostDates) text += " " + DateText(d);
+    }
+    return text;
+}
+
 std::string DatedName(FileSystem& fs, const std::string& path, const std::string& tag) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

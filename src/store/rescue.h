@@ -57,6 +57,10 @@ struct RescueResult {
 // open for writing by the caller.
 RescueResult Rescue(const RescueRequest& request, res::UserInterface& ui);
 
+// What the user is told of a rescue that was done: where the files are,
+// and the dates that lost something.
+std::string RescueReport(const RescueResult& result);
+
 // A name next to path with the local date and time that no file has yet:
 // path + tag + "-YYYYMMDD-HHMMSS" (and "-2", "-3" ... when taken).
 std::string DatedName(FileSystem& fs, const std::string& path, const std::string& tag);
